@@ -89,8 +89,10 @@ QByteArray CRectangleNode::serialize()
 void CRectangleNode::deserialize(const QByteArray& state, bool)
 {
     const ItemState::Restored restored = ItemState::read(state, m_sceneRect);
-    if (restored.position)
+    if (restored.position) {
         setPos(*restored.position);
+        m_restoredPlace = restored.fraction;
+    }
     if (restored.visible)
         setVisible(*restored.visible);
 }
@@ -219,9 +221,14 @@ void CRectangleNode::onSceneRectChanged(QRectF rect)
         return;
     m_sceneRect = rect;
     prepareGeometryChange();
-    const QPointF clamped = ItemGeometry::clampIntoRect(rect, pos());
-    if (clamped != pos()) {
-        setPos(clamped);
+    // A node as a restored state placed it holds that place in the new
+    // rectangle; any other is only kept inside it.
+    const std::optional<QPointF> restored = m_restoredPlace;
+    const std::optional<QPointF> placed = restored ? ItemState::placeIn(*restored, rect) : std::nullopt;
+    const QPointF target = ItemGeometry::clampIntoRect(rect, placed.value_or(pos()));
+    if (target != pos()) {
+        setPos(target);
+        m_restoredPlace = restored;
         emit posChangedAfterAdjusting(*this);
     }
     adjustEdges(rect);
@@ -252,6 +259,9 @@ void CRectangleNode::adjustEdges(const QRectF& rect)
 QVariant CRectangleNode::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     QGraphicsScene* itemScene = scene();
+    // Moved: its place is its own from now on.
+    if (change == ItemPositionHasChanged)
+        m_restoredPlace.reset();
     if (change == ItemSceneHasChanged && itemScene) {
         disconnect(itemScene, SIGNAL(sceneRectChanged(QRectF)), this, SLOT(onSceneRectChanged(QRectF)));
         connect(itemScene, SIGNAL(sceneRectChanged(QRectF)), this, SLOT(onSceneRectChanged(QRectF)));

@@ -14,6 +14,8 @@
 #include <QGraphicsObject>
 #include <QPen>
 
+#include <optional>
+
 class CBaseCorrectionGlobalData;
 class CEdge;
 class QGraphicsSceneMouseEvent;
@@ -105,6 +107,12 @@ private:
     CHeldChange m_heldDrag;
     CHeldChange m_heldKey;
     QRectF m_sceneRect;
+    // The place a restored state gave the node, as a fraction of the scene
+    // rectangle, kept until the node moves. Undo can restore a state before
+    // its picture has come (one turned back takes its rectangle with its
+    // render): the node then goes to that fraction of the rectangle the
+    // picture brings, not only into it.
+    std::optional<QPointF> m_restoredPlace;
     QPointF m_keyStep;
     QPointF m_grabOffset;
     bool m_controlSeen = false;

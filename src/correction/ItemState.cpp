@@ -37,15 +37,23 @@ Restored read(const QByteArray& bytes, const QRectF& sceneRect)
     Restored restored;
     const auto position = state.constFind(kPositionKey);
     if (position != state.constEnd()) {
-        const QPointF point(position->toPointF().x() * sceneRect.width(),
-                            position->toPointF().y() * sceneRect.height());
-        if (std::isfinite(point.x()) && std::isfinite(point.y()))
-            restored.position = point;
+        const QPointF fraction = position->toPointF();
+        restored.position = placeIn(fraction, sceneRect);
+        if (restored.position)
+            restored.fraction = fraction;
     }
     const auto visible = state.constFind(kVisibleKey);
     if (visible != state.constEnd())
         restored.visible = visible->toBool();
     return restored;
+}
+
+std::optional<QPointF> placeIn(const QPointF& fraction, const QRectF& sceneRect)
+{
+    const QPointF point(fraction.x() * sceneRect.width(), fraction.y() * sceneRect.height());
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+        return std::nullopt;
+    return point;
 }
 
 } // namespace ItemState

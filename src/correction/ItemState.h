@@ -16,10 +16,16 @@ QByteArray write(const QPointF& position, const QRectF& sceneRect, bool visible)
 
 struct Restored
 {
-    // Only finite values; scaled by the rectangle's size.
+    // Only finite values: the stored position as a fraction of the scene
+    // rectangle, and that fraction of the rectangle read against.
+    std::optional<QPointF> fraction;
     std::optional<QPointF> position;
     std::optional<bool> visible;
 };
 Restored read(const QByteArray& bytes, const QRectF& sceneRect);
+
+// The point at `fraction` of the rectangle's size, its origin not added;
+// nothing when that is not finite.
+std::optional<QPointF> placeIn(const QPointF& fraction, const QRectF& sceneRect);
 
 } // namespace ItemState

@@ -2,7 +2,8 @@
 // Ctrl+Z and done again with Ctrl+Shift+Y, each state saved to a copy; a
 // keystoning handle dragged to where no correction can be made; every kind
 // of step undone to the opened picture and redone, each state passed on the
-// way the one its step left; the loupe after undo and redo.
+// way the one its step left; the loupe after undo and redo; each tool's
+// handles after a quarter turn is undone.
 
 #include "ProgramSandbox.h"
 
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void everyKindOfStep_data();
     void everyKindOfStep();
     void loupeShowsTheStateUndoneTo();
+    void toolsComeBackAfterATurnIsUndone_data();
+    void toolsComeBackAfterATurnIsUndone();
 };
 
 void TestUndoWorkflow::undoAndRedoARotation()
@@ -250,6 +253,53 @@ void TestUndoWorkflow::loupeShowsTheStateUndoneTo()
     QVERIFY(loupe("undone") != released);
     // Redone, the handle where it was let go.
     QCOMPARE(loupe("redone"), released);
+}
+
+void TestUndoWorkflow::toolsComeBackAfterATurnIsUndone_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<bool>("redo");
+
+    const QString photo = QStringLiteral("photo24.jpg");
+    // Stored turned: its orientation tag turns it once more.
+    const QString turned = QStringLiteral("photo12-orient6.jpg");
+    QTest::newRow("rectangle turned right") << photo << "rectangle" << true << false;
+    QTest::newRow("vertical lines turned right") << photo << "vertical lines" << true << false;
+    QTest::newRow("horizontal lines turned left") << photo << "horizontal lines" << false << false;
+    QTest::newRow("eight points turned right") << photo << "eight points" << true << false;
+    QTest::newRow("horizontal horizon turned right") << photo << "horizontal horizon" << true << false;
+    QTest::newRow("vertical horizon turned left") << photo << "vertical horizon" << false << false;
+    QTest::newRow("rectangle turned left, redone and undone again") << photo << "rectangle" << false << true;
+    QTest::newRow("rectangle on a picture stored turned") << turned << "rectangle" << true << false;
+    QTest::newRow("horizontal horizon on a picture stored turned") << turned << "horizontal horizon" << false << false;
+}
+
+void TestUndoWorkflow::toolsComeBackAfterATurnIsUndone()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, tool);
+    QFETCH(bool, clockwise);
+    QFETCH(bool, redo);
+
+    Sandbox sandbox;
+    sandbox.runProgram({QStringLiteral(QUILLET_FIXTURES_DIR "/") + picture,
+                        scriptWithHelpers(sandbox, QStringLiteral("turn"), QStringLiteral("undo/turn.js"),
+                                          {{QStringLiteral("tool"), tool},
+                                           {QStringLiteral("turn"), clockwise ? "right" : "left"},
+                                           {QStringLiteral("redo"), redo}})});
+    const QString report = sandbox.reportOf(QStringLiteral("turn"));
+    QVERIFY2(report.endsWith(QLatin1String("PASS\n")), qPrintable(report + sandbox.output()));
+    // Reopened and applied again without a turn as a control, then after the
+    // turn was undone: the handles where they stood, the result as it was.
+    const QStringList checks = reportLines(sandbox, QStringLiteral("turn"), QStringLiteral("CHECK"));
+    QCOMPARE(checks.size(), 4);
+    QStringList wrong;
+    for (const QString& check : checks)
+        if (!check.endsWith(QLatin1String(" same")))
+            wrong.append(check);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestUndoWorkflow)

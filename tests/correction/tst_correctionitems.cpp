@@ -93,6 +93,8 @@ private Q_SLOTS:
     void controlReleasedBeforeTheArrow();
     void arrowOnTheResultImageStaysInTheImage();
     void nodeFollowsASmallerSceneRect();
+    void restoredNodeHoldsItsPlaceInANewSceneRect_data();
+    void restoredNodeHoldsItsPlaceInANewSceneRect();
     void serialisedStates_data();
     void serialisedStates();
     void missingEngineDropsTheMove();
@@ -250,6 +252,53 @@ void TestCorrectionItems::nodeFollowsASmallerSceneRect()
     m_scene->setSceneRect(0, 0, 200, 100);
     QCOMPARE(node->pos(), QPointF(200, 100));
     QCOMPARE(adjusted.count(), 1);
+}
+
+void TestCorrectionItems::restoredNodeHoldsItsPlaceInANewSceneRect_data()
+{
+    QTest::addColumn<bool>("movedAfterRestore");
+    QTest::addColumn<QPointF>("inTurnedBack");
+    QTest::addColumn<QPointF>("inSmaller");
+
+    // Restored while the scene still had the turned picture's rectangle.
+    QTest::newRow("unmoved: the restored fraction of each rectangle") << false << QPointF(240, 40) << QPointF(80, 20);
+    QTest::newRow("moved since: only kept inside") << true << QPointF(70, 200) << QPointF(70, 100);
+}
+
+void TestCorrectionItems::restoredNodeHoldsItsPlaceInANewSceneRect()
+{
+    QFETCH(bool, movedAfterRestore);
+    QFETCH(QPointF, inTurnedBack);
+    QFETCH(QPointF, inSmaller);
+
+    CRectangleNode* node = addNode(QPointF());
+    auto* partner = new CRectangleNode(nullptr, m_images.get(), QStringLiteral("RightTop"));
+    m_scene->addItem(partner);
+    partner->setPos(0, 0);
+    auto* edge = new CEdge(node, partner, QStringLiteral("Top"));
+    m_scene->addItem(edge);
+    m_scene->setSceneRect(0, 0, 1, 1);
+    m_scene->setSceneRect(0, 0, 300, 200);
+    node->setPos(240, 40);
+    const QByteArray state = node->serialize();
+
+    m_scene->setSceneRect(0, 0, 200, 300);
+    node->deserialize(state, false);
+    QCOMPARE(node->pos(), QPointF(160, 60));
+    if (movedAfterRestore)
+        node->setPos(70, 250);
+    QSignalSpy adjusted(node, &CRectangleNode::posChangedAfterAdjusting);
+    m_scene->setSceneRect(0, 0, 300, 200);
+    QCOMPARE(node->pos(), inTurnedBack);
+    QCOMPARE(adjusted.count(), 1);
+    QCOMPARE(stateOf(*node).value(QStringLiteral("position")).toPointF(),
+             QPointF(inTurnedBack.x() / 300, inTurnedBack.y() / 200));
+    // The side follows the node's new place.
+    QCOMPARE(edge->boundingRect().isEmpty(), false);
+    QVERIFY(edge->shape().contains(edge->mapFromScene((node->pos() + partner->pos()) / 2)));
+
+    m_scene->setSceneRect(0, 0, 100, 100);
+    QCOMPARE(node->pos(), inSmaller);
 }
 
 void TestCorrectionItems::serialisedStates_data()
