@@ -81,6 +81,15 @@ private:
         node->setPos(position);
         return node;
     }
+    // The side from `node` to a second node at the origin, both in the scene.
+    CEdge* addSideTo(CRectangleNode* node)
+    {
+        auto* partner = new CRectangleNode(nullptr, m_images.get(), QStringLiteral("RightTop"));
+        m_scene->addItem(partner);
+        auto* edge = new CEdge(node, partner, QStringLiteral("Top"));
+        m_scene->addItem(edge);
+        return edge;
+    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -272,11 +281,7 @@ void TestCorrectionItems::restoredNodeHoldsItsPlaceInANewSceneRect()
     QFETCH(QPointF, inSmaller);
 
     CRectangleNode* node = addNode(QPointF());
-    auto* partner = new CRectangleNode(nullptr, m_images.get(), QStringLiteral("RightTop"));
-    m_scene->addItem(partner);
-    partner->setPos(0, 0);
-    auto* edge = new CEdge(node, partner, QStringLiteral("Top"));
-    m_scene->addItem(edge);
+    CEdge* edge = addSideTo(node);
     m_scene->setSceneRect(0, 0, 1, 1);
     m_scene->setSceneRect(0, 0, 300, 200);
     node->setPos(240, 40);
@@ -295,7 +300,7 @@ void TestCorrectionItems::restoredNodeHoldsItsPlaceInANewSceneRect()
              QPointF(inTurnedBack.x() / 300, inTurnedBack.y() / 200));
     // The side follows the node's new place.
     QCOMPARE(edge->boundingRect().isEmpty(), false);
-    QVERIFY(edge->shape().contains(edge->mapFromScene((node->pos() + partner->pos()) / 2)));
+    QVERIFY(edge->shape().contains(edge->mapFromScene(node->pos() / 2)));
 
     m_scene->setSceneRect(0, 0, 100, 100);
     QCOMPARE(node->pos(), inSmaller);
@@ -320,10 +325,7 @@ void TestCorrectionItems::serialisedStates()
     QFETCH(QPointF, stored);
 
     CRectangleNode* node = addNode(QPointF());
-    auto* partner = new CRectangleNode(nullptr, m_images.get(), QStringLiteral("RightTop"));
-    m_scene->addItem(partner);
-    auto* edge = new CEdge(node, partner, QStringLiteral("Top"));
-    m_scene->addItem(edge);
+    CEdge* edge = addSideTo(node);
     // Nodes learn the scene's size from its changes.
     m_scene->setSceneRect(0, 0, 1, 1);
     m_scene->setSceneRect(sceneRect);
