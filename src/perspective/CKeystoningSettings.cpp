@@ -317,7 +317,11 @@ void CKeystoningSettings::sliderValueChanged(QString name, int value)
         CBaseCorrectionSettings::sliderValueChanged(name, value);
         return;
     }
-    if (m_host)
+    // Every move of the intensity counts as a touch, also one that re-reads
+    // the engine, but not its return to the default when the panel resets:
+    // the user touched nothing, and the touch would open the crop tool in
+    // the middle of a reset that closes every tool.
+    if (m_host && !m_isResetting)
         m_host->processModuleAction(m_moduleId, UserActivity::AdditionalControlTouched, QStringLiteral("slider"));
     if (m_module)
         m_module->setCEProperty(name, value);

@@ -186,15 +186,22 @@ inline QString scriptArguments(const QJsonObject& values)
         .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)));
 }
 
-// The script file `path` of the tests' data folder after the main roads'
-// helpers (mainroads/common.js) and the run's ARGS; the argument that runs
-// it as the test `name`, whose report is sandbox.reportOf(name).
-inline QString scriptWithHelpers(Sandbox& sandbox, const QString& name, const QString& path, const QJsonObject& args)
+// The script files `paths` of the tests' data folder, in that order, after
+// the main roads' helpers (mainroads/common.js) and the run's ARGS; the
+// argument that runs them as the test `name`, whose report is
+// sandbox.reportOf(name).
+inline QString scriptWithHelpers(Sandbox& sandbox, const QString& name, const QStringList& paths,
+                                 const QJsonObject& args)
 {
     const QString data = QStringLiteral(QUILLET_TEST_DATA_DIR "/");
-    return sandbox.script(name,
-                          scriptArguments(args).toUtf8() + readFile(data + QStringLiteral("mainroads/common.js"))
-                              + readFile(data + path));
+    QByteArray text = scriptArguments(args).toUtf8() + readFile(data + QStringLiteral("mainroads/common.js"));
+    for (const QString& path : paths)
+        text += readFile(data + path);
+    return sandbox.script(name, text);
+}
+inline QString scriptWithHelpers(Sandbox& sandbox, const QString& name, const QString& path, const QJsonObject& args)
+{
+    return scriptWithHelpers(sandbox, name, QStringList{path}, args);
 }
 
 // The report's lines that start with `prefix` and a space, without them.

@@ -3,7 +3,8 @@
 // keystoning handle dragged to where no correction can be made; every kind
 // of step undone to the opened picture and redone, each state passed on the
 // way the one its step left; the loupe after undo and redo; each tool's
-// handles after a quarter turn is undone.
+// handles after a quarter turn is undone; every reset of the corrections
+// after an intensity preset, which leaves no tool open.
 
 #include "ProgramSandbox.h"
 
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void loupeShowsTheStateUndoneTo();
     void toolsComeBackAfterATurnIsUndone_data();
     void toolsComeBackAfterATurnIsUndone();
+    void resetsLeaveNoToolOpen_data();
+    void resetsLeaveNoToolOpen();
 };
 
 void TestUndoWorkflow::undoAndRedoARotation()
@@ -199,7 +202,8 @@ void TestUndoWorkflow::everyKindOfStep()
     const QString photo = sandbox.path(QStringLiteral("photo.jpg"));
     QVERIFY(writeFile(photo, photograph(QSize(900, 600))));
     sandbox.runProgram({photo,
-                        scriptWithHelpers(sandbox, QStringLiteral("steps"), QStringLiteral("undo/steps.js"),
+                        scriptWithHelpers(sandbox, QStringLiteral("steps"),
+                                          {QStringLiteral("undo/state.js"), QStringLiteral("undo/steps.js")},
                                           {{QStringLiteral("steps"), QJsonArray::fromStringList(steps)}})});
     const QString report = sandbox.reportOf(QStringLiteral("steps"));
     QVERIFY2(report.endsWith(QLatin1String("PASS\n")), qPrintable(report + sandbox.output()));
@@ -295,6 +299,49 @@ void TestUndoWorkflow::toolsComeBackAfterATurnIsUndone()
     // turn was undone: the handles where they stood, the result as it was.
     const QStringList checks = reportLines(sandbox, QStringLiteral("turn"), QStringLiteral("CHECK"));
     QCOMPARE(checks.size(), 4);
+    QStringList wrong;
+    for (const QString& check : checks)
+        if (!check.endsWith(QLatin1String(" same")))
+            wrong.append(check);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TestUndoWorkflow::resetsLeaveNoToolOpen_data()
+{
+    QTest::addColumn<QString>("reset");
+    QTest::addColumn<QString>("preset");
+
+    // Natural moves the intensity that each reset brings back to 100; with
+    // Full the reset leaves it where it is.
+    for (const char* reset : {"turn", "Reset All", "panel reset"})
+        for (const char* preset : {"Natural", "Full"})
+            QTest::addRow("%s after %s", reset, preset) << reset << preset;
+    QTest::newRow("open after Natural") << "open"
+                                        << "Natural";
+}
+
+void TestUndoWorkflow::resetsLeaveNoToolOpen()
+{
+    QFETCH(QString, reset);
+    QFETCH(QString, preset);
+
+    Sandbox sandbox;
+    const QString photo = sandbox.path(QStringLiteral("photo.jpg"));
+    const QString other = sandbox.path(QStringLiteral("other.jpg"));
+    QVERIFY(writeFile(photo, photograph(QSize(900, 600))));
+    QVERIFY(writeFile(other, photograph(QSize(600, 800))));
+    sandbox.runProgram({photo,
+                        scriptWithHelpers(sandbox, QStringLiteral("reset"),
+                                          {QStringLiteral("undo/state.js"), QStringLiteral("undo/reset.js")},
+                                          {{QStringLiteral("reset"), reset},
+                                           {QStringLiteral("preset"), preset},
+                                           {QStringLiteral("other"), other}})});
+    const QString report = sandbox.reportOf(QStringLiteral("reset"));
+    QVERIFY2(report.endsWith(QLatin1String("PASS\n")), qPrintable(report + sandbox.output()));
+    // No tool, Save As and the turns offered; one step, undone and redone
+    // (an open begins a history of its own instead).
+    const QStringList checks = reportLines(sandbox, QStringLiteral("reset"), QStringLiteral("CHECK"));
+    QCOMPARE(checks.size(), reset == QLatin1String("open") ? 3 : 5);
     QStringList wrong;
     for (const QString& check : checks)
         if (!check.endsWith(QLatin1String(" same")))

@@ -4,49 +4,10 @@
 // must come back to exactly the state recorded at its place. Logs
 // "STEP <name> <steps added> <texts>", "PAUSE <name> <renders>" for a drag
 // that held still until its render arrived, and "STATE <undo|redo> <name>
-// same" or "... <name> <what differs>". (common.js comes before this file.)
+// same" or "... <name> <what differs>". (common.js and state.js come before
+// this file.)
 var renders = 0;
 processEngine.trasformOutParamsSignalWasSent.connect(function () { ++renders; });
-
-// ---- the state the user sees
-
-function afterSize() {
-    return part(mainWindow.viewMode() === "single" ? "labelSingleSize" : "labelDAfterSize").text;
-}
-// A handle's place where it shows; hidden handles keep none the user sees.
-function place(name) {
-    if (mainWindow.itemInView(name) === undefined)
-        return "hidden";
-    var point = mainWindow.getPointPosition(name);
-    return point.x.toFixed(2) + " " + point.y.toFixed(2);
-}
-function state() {
-    var s = {
-        engine: processEngine.getAfterDictionary(),
-        tool: mainWindow.shownToolPane(),
-        view: mainWindow.viewMode(),
-        size: afterSize(),
-        presets: part("keystoningShortcuts").visible,
-        ratio: part("aspectRatioList").currentIndex,
-        cropType: part("comboBoxCorrectionType").currentIndex
-    };
-    ["verticalTool", "horizontalTool", "rectTool", "pointTool", "toolButtonFull", "toolButtonNatural",
-     "horizonHTool", "horizonVTool", "cbConstrainToImage", "actionCrop"].forEach(function (name) {
-        s[name] = scripting.isItemChecked(mainWindow, name);
-    });
-    ["keystoningSliderIntensity_Slider", "sliderUpDown_Slider", "sliderHorizontalVerticalRatio_Slider",
-     "angleSlider_Slider"].forEach(function (name) { s[name] = scripting.getSliderValue(mainWindow, name); });
-    ["CropLeftTop", "CropRightBottom", "AfterKeystoningLeftTop", "AfterKeystoningRightBottom",
-     "AfterHorizonLeftTop"].forEach(function (name) { s[name] = place(name); });
-    return s;
-}
-function differences(expected, actual) {
-    var found = [];
-    for (var key in expected)
-        if (JSON.stringify(expected[key]) !== JSON.stringify(actual[key]))
-            found.push(key + " " + JSON.stringify(actual[key]) + " instead of " + JSON.stringify(expected[key]));
-    return found;
-}
 
 // ---- what the user does
 
