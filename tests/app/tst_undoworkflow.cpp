@@ -289,7 +289,8 @@ void TestUndoWorkflow::toolsComeBackAfterATurnIsUndone()
 
     Sandbox sandbox;
     sandbox.runProgram({QStringLiteral(QUILLET_FIXTURES_DIR "/") + picture,
-                        scriptWithHelpers(sandbox, QStringLiteral("turn"), QStringLiteral("undo/turn.js"),
+                        scriptWithHelpers(sandbox, QStringLiteral("turn"),
+                                          {QStringLiteral("undo/state.js"), QStringLiteral("undo/turn.js")},
                                           {{QStringLiteral("tool"), tool},
                                            {QStringLiteral("turn"), clockwise ? "right" : "left"},
                                            {QStringLiteral("redo"), redo}})});

@@ -6,8 +6,8 @@
 // (the picture ARGS.other opened in place of the changed one, whose changes
 // are discarded). No tool may be open after it; the reset is one step that
 // undo takes back to the state before it and redo gives again. Logs
-// "CHECK <what> same" or "CHECK <what> <what differs>". (common.js and
-// state.js come before this file.)
+// "CHECK <what> same" or "CHECK <what> <what differs>" (logCheck).
+// (common.js and state.js come before this file.)
 
 function pick(preset) {
     scripting.clickButton(mainWindow, preset === "Natural" ? "toolButtonNatural" : "toolButtonFull");
@@ -31,10 +31,6 @@ var resets = {
     }
 };
 
-function compareWith(what, expected, actual) {
-    var found = differences(expected, actual);
-    scripting.log("CHECK " + what + " " + (found.length ? found.join("; ") : "same"));
-}
 // What a window with no tool open offers.
 function commands() {
     return { saveAs: enabled("actionSave_As"), rotateLeft: enabled("actionRotate_Left"),
@@ -59,21 +55,21 @@ scripting.startTest.connect(function () {
     resets[ARGS.reset]();
     idle();
     var reset = state();
-    compareWith("reset: no tool", { tool: "", actionCrop: false, keystoningSliderIntensity_Slider: 100,
-                                    toolButtonFull: true, toolButtonNatural: false }, reset);
-    compareWith("reset: commands", { saveAs: true, rotateLeft: true, rotateRight: true }, commands());
+    logCheck("reset: no tool", { tool: "", actionCrop: false, keystoningSliderIntensity_Slider: 100,
+                                 toolButtonFull: true, toolButtonNatural: false }, reset);
+    logCheck("reset: commands", { saveAs: true, rotateLeft: true, rotateRight: true }, commands());
     if (ARGS.reset === "open") {
         // The other picture's history begins where it opened.
-        compareWith("reset: history", { undo: false, redo: false },
-                    { undo: enabled("actionUndo"), redo: enabled("actionRedo") });
+        logCheck("reset: history", { undo: false, redo: false },
+                 { undo: enabled("actionUndo"), redo: enabled("actionRedo") });
     } else {
-        compareWith("reset: steps", { steps: done + 1 }, { steps: undoController.doneSteps() });
+        logCheck("reset: steps", { steps: done + 1 }, { steps: undoController.doneSteps() });
         scripting.shortcut(mainWindow, "z", ctrl);
         idle();
-        compareWith("undone", before, state());
+        logCheck("undone", before, state());
         scripting.shortcut(mainWindow, "y", ctrl | shift);
         idle();
-        compareWith("redone", reset, state());
+        logCheck("redone", reset, state());
     }
     messageBoxes.setSaveDiscardCancelMessage(1);
 });

@@ -38,3 +38,8 @@ function differences(expected, actual) {
             found.push(key + " " + JSON.stringify(actual[key]) + " instead of " + JSON.stringify(expected[key]));
     return found;
 }
+// "CHECK <what> same", or "CHECK <what> <what differs>", for the test to read.
+function logCheck(what, expected, actual) {
+    var found = differences(expected, actual);
+    scripting.log("CHECK " + what + " " + (found.length ? found.join("; ") : "same"));
+}

@@ -3,8 +3,8 @@
 // and undone once more. The tool opened again must show its handles where a
 // reopening showed them before the turn, on both scenes in their pictures'
 // pixels, and Apply must leave the engine as the first Apply did. Logs
-// "CHECK <what> same" or "CHECK <what> <what differs>". (common.js comes
-// before this file.)
+// "CHECK <what> same" or "CHECK <what> <what differs>". (common.js and
+// state.js come before this file.)
 
 var corners = ["LeftTop", "RightTop", "LeftBottom", "RightBottom"];
 var eightPoints = ["LeftTop", "LeftBottom", "RightBottom", "RightTop", "BottomRight", "BottomLeft", "TopRight",
@@ -46,13 +46,6 @@ function engineState() {
              points: JSON.stringify(processEngine.getNormolizedKeystoningPointsOnOriginalImage()) };
 }
 function size() { return part("labelSingleSize").text; }
-function compareWith(what, expected, actual) {
-    var found = [];
-    for (var key in expected)
-        if (JSON.stringify(expected[key]) !== JSON.stringify(actual[key]))
-            found.push(key + " " + JSON.stringify(actual[key]) + " instead of " + JSON.stringify(expected[key]));
-    scripting.log("CHECK " + what + " " + (found.length ? found.join("; ") : "same"));
-}
 function openTool() {
     scripting.clickButton(mainWindow, tool.button);
     idle();
@@ -80,7 +73,7 @@ scripting.startTest.connect(function () {
     openTool();
     var reopened = handles();
     apply();
-    compareWith("applied again before the turn: engine", applied, engineState());
+    logCheck("applied again before the turn: engine", applied, engineState());
 
     var unturned = size();
     messageBoxes.setRotateQuestion(true);
@@ -94,11 +87,11 @@ scripting.startTest.connect(function () {
         check("turned again", size() !== unturned, true);
     }
     undo();
-    compareWith("turn undone: size", { size: unturned }, { size: size() });
+    logCheck("turn undone: size", { size: unturned }, { size: size() });
 
     openTool();
-    compareWith("reopened: handles", reopened, handles());
+    logCheck("reopened: handles", reopened, handles());
     apply();
-    compareWith("applied again: engine", applied, engineState());
+    logCheck("applied again: engine", applied, engineState());
     messageBoxes.setSaveDiscardCancelMessage(1);
 });
